@@ -31,6 +31,8 @@ private slots:
     void failuresAreReported_data();
     void failuresAreReported();
     void readsAndChangesInterleave();
+    void locationsAreRead_data();
+    void locationsAreRead();
 };
 
 void TestDatabaseFile::newFileHasEveryTableAndColumn_data()
@@ -282,6 +284,49 @@ void TestDatabaseFile::readsAndChangesInterleave()
     QCOMPARE(count.bind(QStringLiteral("b")).single()->toInt(), 1);
     QCOMPARE(count.single()->toInt(), 1);
     QCOMPARE(first.rows([](const SqlQuery& r) { return r.text(0); }).value(), (QList<QString>{"a", "c"}));
+}
+
+// A database is named by a file's path or by a PostgreSQL address, never with a password in it.
+void TestDatabaseFile::locationsAreRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a file") << "/home/clerk/hr.db"
+                            << "/home/clerk/hr.db" << QString();
+    QTest::newRow("a server") << "postgresql://clerk@10.0.0.5:5433/payroll"
+                              << "postgresql://clerk@10.0.0.5:5433/payroll" << QString();
+    QTest::newRow("the default port") << "postgres://clerk@db.office/payroll"
+                                      << "postgresql://clerk@db.office:5432/payroll" << QString();
+    QTest::newRow("no user: the login's") << "postgresql://db.office/payroll"
+                                          << "postgresql://db.office:5432/payroll" << QString();
+    QTest::newRow("a password") << "postgresql://clerk:secret@db.office/payroll" << QString() << "password file";
+    QTest::newRow("no database") << "postgresql://clerk@db.office/" << QString() << "postgresql://user@host";
+    QTest::newRow("no host") << "postgresql:///payroll" << QString() << "postgresql://user@host";
+    QTest::newRow("options") << "postgresql://clerk@db.office/payroll?sslmode=disable" << QString()
+                             << "postgresql://user@host";
+    QTest::newRow("nothing") << " " << QString() << "No database";
+}
+
+void TestDatabaseFile::locationsAreRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QString why;
+    const auto location = DatabaseLocation::parse(text, &why);
+    QCOMPARE(location.has_value(), !shown.isEmpty());
+    if (location)
+        QCOMPARE(location->display(), shown);
+    else
+        QVERIFY2(why.contains(refusal), qPrintable(why));
+    // Opening says the same, and never shows the password.
+    if (!location) {
+        Database db(QStringLiteral("refused"));
+        const Status opened = db.open(text);
+        QVERIFY(!opened);
+        QVERIFY2(!opened.error().contains(QStringLiteral("secret")), qPrintable(opened.error()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFile)
