@@ -306,6 +306,10 @@ void TestDatabaseFile::locationsAreRead_data()
     QTest::newRow("options") << "postgresql://clerk@db.office/payroll?sslmode=disable" << QString()
                              << "postgresql://user@host";
     QTest::newRow("nothing") << " " << QString() << "No database";
+    QTest::newRow("a password in a bad address")
+        << "postgresql://clerk:secret@db.office:54x/payroll" << QString() << "cannot be read";
+    QTest::newRow("a password among the options")
+        << "postgresql://clerk@db.office/payroll?password=secret" << QString() << "without options";
 }
 
 void TestDatabaseFile::locationsAreRead()
